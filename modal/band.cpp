@@ -1,5 +1,6 @@
 #include "modal/band.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <numbers>
 
@@ -19,7 +20,33 @@ ConvergedWave settled(const std::vector<ProfilePoint>& profile, double highest_f
   return converged_wave(profile, wavenumber(highest_frequency_ghz), target, ApertureLoad::free_space);
 }
 
+double highest_of(const std::vector<std::pair<double, Settling>>& settlings) {
+  if (settlings.empty()) throw std::invalid_argument("a band of settlings needs one at least");
+  return std::max_element(settlings.begin(), settlings.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; })
+      ->first;
+}
+
+const Settling* find(const std::vector<std::pair<double, Settling>>& settlings, double frequency_ghz) {
+  for (const auto& [f, s] : settlings)
+    if (f == frequency_ghz) return &s;
+  return nullptr;
+}
+
+ConvergedWave settled_as(const std::vector<ProfilePoint>& profile,
+                         const std::vector<std::pair<double, Settling>>& settlings) {
+  check_profile(profile);
+  const double highest = highest_of(settlings);
+  return wave_settled_as(profile, wavenumber(highest), *find(settlings, highest), ApertureLoad::free_space);
+}
+
 }  // namespace
+
+Band::Band(std::vector<ProfilePoint> profile, std::vector<std::pair<double, Settling>> settlings,
+           double target)
+    : Band(std::move(profile), settled_as(profile, settlings), highest_of(settlings), target) {
+  settlings_ = std::move(settlings);
+}
 
 Band::Band(std::vector<ProfilePoint> profile, double highest_frequency_ghz, double target)
     : Band(std::move(profile), settled(profile, highest_frequency_ghz, target), highest_frequency_ghz,
@@ -54,6 +81,8 @@ ConvergedWave Band::converged(double frequency_ghz) const {
     throw BelowCutOff(text);
   }
   if (frequency_ghz == highest_frequency_ && highest_) return *highest_;
+  if (const Settling* s = find(settlings_, frequency_ghz))
+    return wave_settled_as(profile_, wavenumber(frequency_ghz), *s, ApertureLoad::free_space);
   return converged_wave(profile_, wavenumber(frequency_ghz), target_, ApertureLoad::free_space);
 }
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "modal/horn.hpp"
@@ -42,6 +43,11 @@ class Band {
   // WorkLimit when the profile at the highest frequency exceeds the
   // engine's limits (modal/horn.hpp).
   Band(std::vector<ProfilePoint> profile, double highest_frequency_ghz, double target = band_target);
+  // A band whose frequencies follow settlings found before (each frequency
+  // in GHz with its settling; wave_settled_as): one wave each, the highest
+  // given made at once. A frequency not given settles as above.
+  Band(std::vector<ProfilePoint> profile, std::vector<std::pair<double, Settling>> settlings,
+       double target = band_target);
   // The wave at this frequency, settled there (HornWave::settled_change and
   // settled say how well); BelowCutOff below the feeding waveguide's TE-11
   // cut-off.
@@ -76,6 +82,7 @@ class Band {
   double highest_frequency_;
   std::shared_ptr<const ConvergedWave> highest_;
   std::vector<ProfilePoint> outside_;
+  std::vector<std::pair<double, Settling>> settlings_;
   double target_;
   Staircase staircase_;
   double change_;

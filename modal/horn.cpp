@@ -455,6 +455,12 @@ double move(const HornWave& a, const HornWave& b, double k0) {
   return m;
 }
 
+bool same(const std::vector<Section>& a, const std::vector<Section>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Section& x, const Section& y) {
+    return x.radius == y.radius && x.length == y.length;
+  });
+}
+
 }  // namespace
 
 ConvergedWave converged_wave(const std::vector<ProfilePoint>& profile, double k0, double target,
@@ -462,9 +468,8 @@ ConvergedWave converged_wave(const std::vector<ProfilePoint>& profile, double k0
   constexpr int most_refinements = 3;
   const double wavelength = 2.0 * std::numbers::pi / k0;
   ConvergedWave c{{}, wavelength / 30.0, wavelength / 120.0, 2.5 * k0, 0.0, false};
-  auto wave = [&] {
-    return follow_wave(staircase(profile, c.step_length, c.step_rise), k0, c.largest_cutoff, load);
-  };
+  std::vector<Section> sections = staircase(profile, c.step_length, c.step_rise);
+  auto wave = [&] { return follow_wave(sections, k0, c.largest_cutoff, load); };
   c.wave = wave();
   // A refinement beyond the work bound ends the refining (the steps or modes
   // before it are kept, not converged).
@@ -479,10 +484,28 @@ ConvergedWave converged_wave(const std::vector<ProfilePoint>& profile, double k0
   for (int i = 0; i < most_refinements && !steps_settled; ++i) {
     c.step_length /= 2.0;
     c.step_rise /= 2.0;
+    std::vector<Section> halved;
+    try {
+      halved = staircase(profile, c.step_length, c.step_rise);
+    } catch (const WorkLimit&) {
+      c.step_length *= 2.0;
+      c.step_rise *= 2.0;
+      bounded = true;
+      break;
+    }
+    // A wall of cylinders and vertical steps alone (a corrugated horn) has
+    // the same sections at any step size: the same wave, settled.
+    if (same(halved, sections)) {
+      c.change = 0.0;
+      steps_settled = true;
+      break;
+    }
+    std::swap(sections, halved);
     auto finer = refined();
     if (!finer) {
       c.step_length *= 2.0;
       c.step_rise *= 2.0;
+      std::swap(sections, halved);
       bounded = true;
       break;
     }
@@ -505,6 +528,20 @@ ConvergedWave converged_wave(const std::vector<ProfilePoint>& profile, double k0
   }
   c.converged = steps_settled && modes_settled;
   return c;
+}
+
+Settling settling_of(const ConvergedWave& c) {
+  return {c.step_length, c.step_rise, c.largest_cutoff, c.change, c.converged};
+}
+
+ConvergedWave wave_settled_as(const std::vector<ProfilePoint>& profile, double k0, const Settling& s,
+                              ApertureLoad load) {
+  return {follow_wave(staircase(profile, s.step_length, s.step_rise), k0, s.largest_cutoff, load),
+          s.step_length,
+          s.step_rise,
+          s.largest_cutoff,
+          s.change,
+          s.converged};
 }
 
 }  // namespace modal

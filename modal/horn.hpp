@@ -206,4 +206,21 @@ struct ConvergedWave {
 ConvergedWave converged_wave(const std::vector<ProfilePoint>& profile, double k0, double target = 1e-3,
                              ApertureLoad load = ApertureLoad::matched);
 
+// The steps and modes a wave settled with, and how well (a ConvergedWave
+// without its wave).
+struct Settling {
+  double step_length, step_rise;  // m
+  double largest_cutoff;          // 1/m
+  double change;
+  bool converged;
+};
+Settling settling_of(const ConvergedWave& c);
+// The wave with a settling found before (on a wall a few hundredths of a
+// millimetre off this one, as a tolerance study's samples are off their
+// nominal horn): one wave at those steps and modes, no refinement, whose
+// change and converged are the settling's. Several times faster than
+// converged_wave, which makes at least three waves and up to seven.
+ConvergedWave wave_settled_as(const std::vector<ProfilePoint>& profile, double k0, const Settling& s,
+                              ApertureLoad load = ApertureLoad::matched);
+
 }  // namespace modal

@@ -549,11 +549,16 @@ std::vector<std::array<double, 3>> tolerance_samples(const py::dict& design, dou
   py::gil_scoped_release free;
   const auto wall = modal::read_profile(profile, asked.metres_per_unit);
   const auto outside = modal::read_outside(profile, asked.metres_per_unit);
-  const synthesis::Evaluation nominal = synthesis::evaluate_wall(asked.problem, wall, outside);
+  const unsigned cores = std::max(1u, threads);
+  const synthesis::Settlings settled = synthesis::settlings(wall, asked.problem.frequencies, cores);
+  // The nominal band from its own settling: the figures of evaluate_wall.
+  const synthesis::Evaluation nominal =
+      synthesis::evaluate(wall, outside, asked.problem.frequencies, asked.problem.requirements,
+                          asked.problem.model, cores, &settled);
   std::vector<synthesis::SampleFigures> figures(count);
-  numerics::parallel_for(count, std::max(1u, threads), [&](std::size_t i) {
+  numerics::parallel_for(count, cores, [&](std::size_t i) {
     // A length as the programs read it: a float in the unit.
-    figures[i] = synthesis::sample_figures(asked.problem, wall, outside, nominal,
+    figures[i] = synthesis::sample_figures(asked.problem, wall, outside, nominal, settled,
                                            double(static_cast<float>(tolerance)) * asked.metres_per_unit,
                                            seed, first + i);
   });

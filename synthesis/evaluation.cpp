@@ -86,14 +86,35 @@ bool Evaluation::meets() const {
   return std::all_of(margins.begin(), margins.end(), [](const Margin& m) { return m.met(); });
 }
 
+namespace {
+
+// The band's frequencies and f_c last.
+std::vector<float> with_centre(std::span<const float> frequencies) {
+  std::vector<float> all(frequencies.begin(), frequencies.end());
+  all.push_back(static_cast<float>(centre_frequency(frequencies)));
+  return all;
+}
+
+}  // namespace
+
+Settlings settlings(const std::vector<modal::ProfilePoint>& wall, std::span<const float> frequencies,
+                    unsigned threads) {
+  const std::vector<float> all = with_centre(frequencies);
+  const modal::Band band(wall, *std::max_element(all.begin(), all.end()));
+  Settlings out(all.size());
+  numerics::parallel_for(all.size(), threads, [&](std::size_t i) {
+    out[i] = {all[i], modal::settling_of(band.converged(all[i]))};
+  });
+  return out;
+}
+
 Evaluation evaluate(const std::vector<modal::ProfilePoint>& wall,
                     const std::vector<modal::ProfilePoint>& outside, std::span<const float> frequencies,
-                    const Requirements& q, models::Model model, unsigned threads) {
-  const float centre = static_cast<float>(centre_frequency(frequencies));
-  std::vector<float> all(frequencies.begin(), frequencies.end());
-  all.push_back(centre);
-  const float highest = *std::max_element(all.begin(), all.end());
-  modal::Band band(wall, highest);
+                    const Requirements& q, models::Model model, unsigned threads, const Settlings* settled) {
+  const std::vector<float> all = with_centre(frequencies);
+  const float centre = all.back();
+  modal::Band band =
+      settled ? modal::Band(wall, *settled) : modal::Band(wall, *std::max_element(all.begin(), all.end()));
   band.set_outside(outside);
 
   std::vector<Row> rows(all.size());

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modal/horn.hpp"
@@ -67,6 +68,9 @@ struct Margin {
   bool met() const { return margin >= 0.0; }
 };
 
+// Each frequency (GHz) with the steps and modes it settled with.
+using Settlings = std::vector<std::pair<double, modal::Settling>>;
+
 struct Evaluation {
   std::vector<Row> band;  // in the order of the frequencies
   Row centre;             // at f_c
@@ -79,9 +83,17 @@ struct Evaluation {
 // has one) at every frequency and at f_c, on up to `threads` threads.
 // std::runtime_error naming the frequency for a wall beyond the engine's
 // limits.
+// With `settled`, each frequency follows the steps and modes given for it
+// (a tolerance study's samples; modal::Band).
 Evaluation evaluate(const std::vector<modal::ProfilePoint>& wall,
                     const std::vector<modal::ProfilePoint>& outside, std::span<const float> frequencies,
-                    const Requirements& requirements, models::Model model, unsigned threads);
+                    const Requirements& requirements, models::Model model, unsigned threads,
+                    const Settlings* settled = nullptr);
+
+// The steps and modes each frequency and f_c settles with on `wall`
+// (modal::converged_wave), on up to `threads` threads.
+Settlings settlings(const std::vector<modal::ProfilePoint>& wall, std::span<const float> frequencies,
+                    unsigned threads);
 
 // The margins and the objective of rows already computed: the sum over the
 // requirements of s^2 + s, s the shortfall in its own scale (1 dB, 1

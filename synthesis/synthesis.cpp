@@ -189,12 +189,13 @@ std::vector<modal::ProfilePoint> perturbed_wall(const std::vector<modal::Profile
 
 SampleFigures sample_figures(const Problem& p, const std::vector<modal::ProfilePoint>& wall,
                              const std::vector<modal::ProfilePoint>& outside, const Evaluation& nominal,
-                             double tolerance, std::uint64_t seed, std::uint64_t sample) {
+                             const Settlings& settled, double tolerance, std::uint64_t seed,
+                             std::uint64_t sample) {
   const Perturbed moved = perturbed(wall, outside, tolerance, seed, sample);
   SampleFigures out{NAN, NAN, NAN};
   Evaluation e;
   try {
-    e = evaluate(moved.wall, moved.outside, p.frequencies, p.requirements, p.model, 1);
+    e = evaluate(moved.wall, moved.outside, p.frequencies, p.requirements, p.model, 1, &settled);
   } catch (const std::exception&) {
     return out;
   }
@@ -231,8 +232,9 @@ ToleranceStudy tolerance_study(const Problem& p, const std::vector<modal::Profil
                                const std::vector<modal::ProfilePoint>& outside, const Evaluation& nominal,
                                double tolerance, int samples, std::uint64_t seed) {
   std::vector<SampleFigures> out(static_cast<std::size_t>(std::max(0, samples)));
+  const Settlings settled = settlings(wall, p.frequencies, p.threads);
   numerics::parallel_for(out.size(), p.threads, [&](std::size_t i) {
-    out[i] = sample_figures(p, wall, outside, nominal, tolerance, seed, i);
+    out[i] = sample_figures(p, wall, outside, nominal, settled, tolerance, seed, i);
   });
   return summarise(out);
 }

@@ -98,16 +98,21 @@ std::vector<modal::ProfilePoint> perturbed_wall(const std::vector<modal::Profile
                                                 double tolerance, std::uint64_t seed, std::uint64_t sample);
 
 // One sample's three figures (NaN where refused), against the nominal
-// band's 10 dB widths.
+// band's 10 dB widths. The sample follows the nominal wall's steps and
+// modes (`settled`, from settlings()): one wave per frequency, and a
+// sample's figures differ from the nominal's by its dimensions alone, not
+// by a settling that stopped one refinement earlier or later.
 struct SampleFigures {
   double worst_return_loss, worst_cross_polar, beamwidth_error;
 };
 SampleFigures sample_figures(const Problem& problem, const std::vector<modal::ProfilePoint>& wall,
                              const std::vector<modal::ProfilePoint>& outside, const Evaluation& nominal,
-                             double tolerance, std::uint64_t seed, std::uint64_t sample);
+                             const Settlings& settled, double tolerance, std::uint64_t seed,
+                             std::uint64_t sample);
 
 // `samples` samples on the problem's threads (the samples split between
-// them, each sample's band on one), summarised.
+// them, each sample's band on one), summarised; the nominal wall settled
+// once for them all.
 ToleranceStudy tolerance_study(const Problem& problem, const std::vector<modal::ProfilePoint>& wall,
                                const std::vector<modal::ProfilePoint>& outside, const Evaluation& nominal,
                                double tolerance, int samples, std::uint64_t seed);

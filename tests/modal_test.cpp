@@ -8,8 +8,10 @@
 #include <complex>
 #include <cstdio>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "aperture/field.hpp"
 #include "aperture/figures.hpp"
@@ -748,6 +750,34 @@ TEST(ModalBand, EachFrequencySettlesOnItsOwn) {
   const auto wave = band.wave(small_ka);
   EXPECT_THROW((void)modal::figures(wave, modal::wavenumber(small_ka)), modal::OutsideRadiationDomain);
   EXPECT_GT(modal::match(wave, modal::wavenumber(small_ka)).return_loss_db, 0.0);
+}
+
+// A band that follows settlings found before makes the same waves, bit for
+// bit, as the band that found them; a frequency not given settles anew. A
+// corrugated wall (cylinders and vertical steps) has its steps settled at
+// once: the halved staircase is the same one.
+TEST(ModalBand, SettlingsFoundBeforeGiveTheSameWaves) {
+  for (const char* name : {"potter-x-band.profile", "corrugated-x-band.profile"}) {
+    const auto profile = example(name);
+    const modal::Band band(profile, 11.0);
+    std::vector<std::pair<double, modal::Settling>> given;
+    for (double f : {9.0, 11.0}) given.emplace_back(f, modal::settling_of(band.converged(f)));
+    const modal::Band following(profile, given);
+    for (double f : {9.0, 10.0, 11.0}) {
+      const auto a = band.wave(f), b = following.wave(f);
+      EXPECT_EQ(a.reflection, b.reflection) << name << ' ' << f;
+      ASSERT_EQ(a.forward.size(), b.forward.size());
+      for (std::size_t i = 0; i < a.forward.size(); ++i) EXPECT_EQ(a.forward[i], b.forward[i]);
+      EXPECT_EQ(a.settled_change, b.settled_change);
+      EXPECT_EQ(a.settled, b.settled);
+    }
+  }
+  const auto corrugated = example("corrugated-x-band.profile");
+  const double k0 = modal::wavenumber(10.0);
+  const auto c = modal::converged_wave(corrugated, k0, modal::band_target, modal::ApertureLoad::free_space);
+  EXPECT_DOUBLE_EQ(c.step_length, 2.0 * std::numbers::pi / k0 / 60.0);
+  EXPECT_THROW((void)modal::Band(corrugated, std::vector<std::pair<double, modal::Settling>>{}),
+               std::invalid_argument);
 }
 
 // Work beyond the engine's bound is refused before it is done: a 1 m cone

@@ -233,6 +233,15 @@ TEST(SynthesisTolerance, ThreadsChangeNoNumber) {
   EXPECT_EQ(one.worst_cross_polar, two.worst_cross_polar);
   EXPECT_EQ(one.beamwidth_errors, two.beamwidth_errors);
   EXPECT_EQ(one.refused, 0);
+
+  // Samples follow the nominal wall's settling: unmoved, a sample is the
+  // nominal horn, its worst figures the nominal's and its width error none.
+  const synthesis::ToleranceStudy still = synthesis::tolerance_study(p, w, {}, nominal, 0.0, 2, 11);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(still.worst_return_loss[i], nominal.band[0].return_loss_db.value());
+    EXPECT_EQ(still.worst_cross_polar[i], nominal.band[0].peak_cross_polar_db.value());
+    EXPECT_EQ(still.beamwidth_errors[i], 0.0);
+  }
 }
 
 }  // namespace
