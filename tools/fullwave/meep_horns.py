@@ -11,7 +11,11 @@ field at one frequency by Meep's near-to-far transformation over a plane
 above the aperture and a cylinder around the horn (no surface behind the
 horn: angles beyond ~100 degrees are not captured). A straight guide's run
 first gives the radius its walls behave as (from its guide wavelength), which
-fixes beta.
+fixes beta. The return-loss file's second column is the reflection with the
+straight guide's field subtracted plane by plane (the reflected wave alone,
+|horn - straight| / |straight|), which needs no beta: trust it where the
+two differ (a feeding guide whose radius is off the grid, or whose TM-11 is
+barely cut off, has its guide wavelength misread).
 
 The m = 1 field at phi = 0 is half of an x-polarised horn's: C_E = 2 E_theta
 and C_H = -2i E_phi, so the co- and cross-polar fields of the 45-degree plane
@@ -79,6 +83,7 @@ HORNS = {
     'design-potter': (wall_of('design-potter'), (9.6, 10.4), 10.0),
     'design-choke': (read_profile('design-choke'), (10.5, 13.0), 11.7),
     'design-profiled': (wall_of('design-profiled'), (11.3, 12.7), 12.0),
+    'design-corrugated': (wall_of('design-corrugated'), (10.5, 14.7), 12.456),
 }
 
 
@@ -141,6 +146,17 @@ class Layout:
                 return mp.metal if inside(polygon, z, p.x) else mp.air
             return metal_in
 
+        # The radii at a z, once for each z of the grid (a corrugated wall
+        # of 400 points at 0.25 mm cells took half an hour point by point).
+        radii = {}
+
+        def inner_and_outer(z):
+            if z not in radii:
+                near = [self.inner(min(max(z + d, self.z0), self.length))
+                        for d in np.linspace(-WALL, WALL, 17)]
+                radii[z] = (self.inner(z), max(near) + WALL)
+            return radii[z]
+
         def metal_at(p):
             z = p.z + (self.z0 + self.z1) / 2.0
             r = p.x
@@ -148,12 +164,10 @@ class Layout:
                 return mp.metal if self.b <= r <= self.b + WALL else mp.air
             if z > self.length:
                 return mp.air
-            inner = self.inner(z)
+            inner, outer = inner_and_outer(z)
             if r < inner:
                 return mp.air
-            near = [self.inner(min(max(z + d, self.z0), self.length))
-                    for d in np.linspace(-WALL, WALL, 17)]
-            return mp.metal if r <= max(near) + WALL else mp.air
+            return mp.metal if r <= outer else mp.air
         return metal_at
 
 
@@ -213,6 +227,14 @@ def simulate(profile, band, pattern_ghz, straight=None):
             (a, b), *_ = np.linalg.lstsq(m, fields[k], rcond=None)
             reflection.append(abs(b / a))
         out['reflection'] = np.array(reflection)
+        # The incident field subtracted: the straight guide's run has the
+        # same source and guide and no reflection, so at each plane the
+        # horn's field less the straight guide's is the reflected wave alone,
+        # whatever the guide's seen radius or the source's evanescent waves
+        # (a fit with beta from a seen radius reads an off-grid radius's
+        # guide wavelength wrong: 13.163 mm seen as 14.426 mm at 0.5 mm cells).
+        incident = straight['fields']
+        out['reflection_subtracted'] = np.mean(np.abs(fields - incident) / np.abs(incident), axis=1)
         angles = np.radians(np.arange(0.0, 100.5, 1.0))
         dist = 1e3 * (C_MM_GHZ / pattern_ghz) * 1000
         e_t, e_p = [], []
@@ -288,9 +310,9 @@ def main():
         with open(os.path.join(out_dir, name + '-return-loss.csv'), 'w') as f:
             f.write('# resolution %g/mm; straight guide of radius %g mm behaves as radius %.3f mm\n'
                     % (RES, inner[0][1], straight['radius_seen']))
-            f.write('frequency_ghz,return_loss_db\n')
-            for fr, r in zip(horn['freqs'], horn['reflection']):
-                f.write('%.4f,%.3f\n' % (fr, -20 * math.log10(max(r, 1e-12))))
+            f.write('frequency_ghz,return_loss_db,return_loss_subtracted_db\n')
+            for fr, r, q in zip(horn['freqs'], horn['reflection'], horn['reflection_subtracted']):
+                f.write('%.4f,%.3f,%.3f\n' % (fr, -20 * math.log10(max(r, 1e-12)), -20 * math.log10(max(q, 1e-12))))
         et, ep = horn['e_theta'], horn['e_phi']
         a, b = et - 1j * ep, et + 1j * ep
         co, cross = (a, b) if abs(a[0]) > abs(b[0]) else (b, a)
