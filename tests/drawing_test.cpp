@@ -28,6 +28,19 @@ drawing::SolidFigures solid_of(const std::vector<drawing::Point>& section) {
   return f;
 }
 
+// One solid of this volume (mm^3), from z = 0 to `length` and within the
+// radius `widest` (mm) around the axis.
+void expect_solid(const drawing::SolidFigures& f, double volume, double length, double widest) {
+  EXPECT_EQ(f.solids, 1);
+  EXPECT_NEAR(f.volume, volume, volume * 1e-6);
+  EXPECT_NEAR(f.z_min, 0.0, 1e-6);
+  EXPECT_NEAR(f.z_max, length, 1e-6);
+  EXPECT_NEAR(f.x_min, -widest, 1e-6);
+  EXPECT_NEAR(f.x_max, widest, 1e-6);
+  EXPECT_NEAR(f.y_min, -widest, 1e-6);
+  EXPECT_NEAR(f.y_max, widest, 1e-6);
+}
+
 TEST(DrawingSection, TubeIsItsClosedForm) {
   // A guide of 10 mm radius, 40 mm long, its wall 1 mm thick: pi (11^2 - 10^2) 40 mm^3.
   const std::vector<modal::ProfilePoint> wall{{0.0, 0.010}, {0.040, 0.010}};
@@ -35,13 +48,7 @@ TEST(DrawingSection, TubeIsItsClosedForm) {
   const auto section = drawing::metal_section(wall, outside);
   const double expected = std::numbers::pi * (11.0 * 11.0 - 10.0 * 10.0) * 40.0;  // mm^3
   EXPECT_NEAR(drawing::revolved_volume(section) * 1e9, expected, expected * 1e-12);
-  const drawing::SolidFigures f = solid_of(section);
-  EXPECT_EQ(f.solids, 1);
-  EXPECT_NEAR(f.volume, expected, expected * 1e-6);
-  EXPECT_NEAR(f.z_min, 0.0, 1e-6);
-  EXPECT_NEAR(f.z_max, 40.0, 1e-6);
-  EXPECT_NEAR(f.x_max, 11.0, 1e-6);
-  EXPECT_NEAR(f.y_min, -11.0, 1e-6);
+  expect_solid(solid_of(section), expected, 40.0, 11.0);
 }
 
 TEST(DrawingSection, ChokeFeedSolidIsItsSectionRevolved) {
@@ -54,13 +61,7 @@ TEST(DrawingSection, ChokeFeedSolidIsItsSectionRevolved) {
   // The closed polygon: the bore, the rim, the contour, the guide's outside back to the input plane.
   EXPECT_EQ(section.size(), wall.size() + outside.size() + 1);
   const double pappus = drawing::revolved_volume(section) * 1e9;
-  const drawing::SolidFigures f = solid_of(section);
-  EXPECT_EQ(f.solids, 1);
-  EXPECT_NEAR(f.volume, pappus, pappus * 1e-6);
-  EXPECT_NEAR(f.z_min, 0.0, 1e-6);
-  EXPECT_NEAR(f.z_max, 40.0, 1e-6);
-  EXPECT_NEAR(f.x_max, 24.0, 1e-6);
-  EXPECT_NEAR(f.x_min, -24.0, 1e-6);
+  expect_solid(solid_of(section), pappus, 40.0, 24.0);
 }
 
 TEST(DrawingSection, ThinWallIsAnOpenLineAndDxfHoldsEachEdge) {
