@@ -27,7 +27,7 @@ double highest_of(const std::vector<std::pair<double, Settling>>& settlings) {
       ->first;
 }
 
-const Settling* find(const std::vector<std::pair<double, Settling>>& settlings, double frequency_ghz) {
+const Settling* settling_at(const std::vector<std::pair<double, Settling>>& settlings, double frequency_ghz) {
   for (const auto& [f, s] : settlings)
     if (f == frequency_ghz) return &s;
   return nullptr;
@@ -37,7 +37,8 @@ ConvergedWave settled_as(const std::vector<ProfilePoint>& profile,
                          const std::vector<std::pair<double, Settling>>& settlings) {
   check_profile(profile);
   const double highest = highest_of(settlings);
-  return wave_settled_as(profile, wavenumber(highest), *find(settlings, highest), ApertureLoad::free_space);
+  return wave_settled_as(profile, wavenumber(highest), *settling_at(settlings, highest),
+                         ApertureLoad::free_space);
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ ConvergedWave Band::converged(double frequency_ghz) const {
     throw BelowCutOff(text);
   }
   if (frequency_ghz == highest_frequency_ && highest_) return *highest_;
-  if (const Settling* s = find(settlings_, frequency_ghz))
+  if (const Settling* s = settling_at(settlings_, frequency_ghz))
     return wave_settled_as(profile_, wavenumber(frequency_ghz), *s, ApertureLoad::free_space);
   return converged_wave(profile_, wavenumber(frequency_ghz), target_, ApertureLoad::free_space);
 }
