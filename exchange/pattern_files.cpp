@@ -265,6 +265,9 @@ std::vector<PlaneCuts> grasp_cuts(const std::vector<std::string_view>& lines, in
     if (!e_plane && !h_plane) continue;
     if (angles.empty() || angles.front() != 0.0)
       throw FormatError(at_line(i - 1) + "the cut at phi = " + shortest(phi) + " has no sample at theta = 0");
+    if (angles.size() < 2)
+      throw FormatError(at_line(i - 1) + "the cut at phi = " + shortest(phi) +
+                        " has fewer than two samples from theta = 0 to 180");
     if (e_plane) {
       if (pending_e)
         throw FormatError(at_line(i - 1) + "two phi = 0 cuts without a phi = 90 cut between them");

@@ -186,6 +186,8 @@ TEST(PatternFiles, ReadersRefuseWhatIsNotAPattern) {
       "title\n0 10 2 0 3 1 2\n1 0 0 nan\n1 0 0 0\n",                                        // not a number
       "title\n0 10 2 0 3 6607181058836966001 2\n1 0 0 0\n1 0 0 0\n",  // a code beyond any integer
       "title\n0 10 2 0 3 1 2\n1e200 0 0 0\n1 0 0 0\n",                // a field whose power overflows
+      "e\n0 10039 3 0 3 1 2\n1 0 0 0\n1 0 0 0\n1 0 0 0\nh\n0 10 1 90 3 1 2\n1 0 0 0\n",  // one angle in
+                                                                                         // 0...180
   };
   for (const char* text : bad_cuts)
     EXPECT_THROW(exchange::read_grasp_cut(text), exchange::FormatError) << text;
